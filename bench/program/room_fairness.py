@@ -14,7 +14,6 @@ usage: build/bench/program/room_fairness [seconds]   (default 20 a stretch, in t
 """
 import json
 import os
-import re
 import subprocess
 import sys
 import time
@@ -26,7 +25,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "program"))
 import harness  # noqa: E402
 import layout_check  # noqa: E402
-from scenario_collaboration import JOIN, ROOM, clipboard, click, texts  # noqa: E402
+from room_steps import (ROOM, copied_room_id, create_room, open_join_window, peer_said,  # noqa: E402
+                        start_room_server, texts)
 
 SECONDS = float(os.environ.get("VIZA_FAIRNESS_SECONDS", "20"))
 NO_LIMITS = os.environ.get("VIZA_FAIRNESS_NO_LIMITS") == "1"
@@ -41,11 +41,6 @@ def peer(h, name: str, server: str, *steps: str, kit: bool = False, stdin=None):
         command.append("--kit")
     return h.spawn(f"peer-{name}", command + list(steps), output=h.path(f"peer-{name}.out"),
                    stdin=stdin if stdin is not None else subprocess.DEVNULL)
-
-
-def said(h, name: str, text: str) -> bool:
-    out = h.path(f"peer-{name}.out")
-    return out.exists() and text in out.read_text(errors="replace")
 
 
 def rate(h, hooks: str, seconds: float) -> float:
@@ -82,8 +77,7 @@ def cpu_seconds(pid: int) -> float:
 
 
 def scenario(h: harness.Harness):
-    arguments = [h.tool("viza-roomd"), "--port", "0"] + (["--no-limits"] if NO_LIMITS else [])
-    port = h.spawn_listening("roomd", arguments, "the room server does not listen")
+    port = start_room_server(h, *(["--no-limits"] if NO_LIMITS else []))
     server = f"127.0.0.1:{port}"
     h.stored("nameServer", server, group="rooms")
     model = h.demo_character()
@@ -98,39 +92,9 @@ def scenario(h: harness.Harness):
     h.move(h.main, 0, 0)
 
     with h.step("a room is created with the room window open"):
-        def opened():
-            if h.windows(JOIN):
-                return True
-            h.activate(h.main)
-            click(h, h.main, "collaborationButton", h.MAIN_TITLE)
-            return h.within(lambda: bool(h.windows(JOIN)), 5)
-        h.wait_for(opened, "the collaboration button opens no join window", 40, 0.5)
-        join = h.window(JOIN)
-        h.wait_drawn(join, "the join window")
-        h.activate(join)
-        click(h, join, "userNameField", JOIN)
-        h.key("ctrl+a")
-        h.type("Alice")
-
-        def created():
-            if h.windows(ROOM):
-                return True
-            if texts(JOIN, "joinButton"):
-                click(h, join, "joinButton", JOIN)
-            return h.within(lambda: bool(h.windows(ROOM)), 15)
-        h.wait_for(created, "no room window after the create button", 60, 0.5)
-        room = h.window(ROOM)
-        h.wait_drawn(room, "the room window")
+        room = create_room(h, open_join_window(h), "Alice")
         h.move(room, 1000, 0)
-
-        def copied():
-            if re.fullmatch(r"[0-9A-Za-z]{12}", clipboard()):
-                return True
-            h.activate(room)
-            click(h, room, "copyButton", ROOM)
-            return h.within(lambda: re.fullmatch(r"[0-9A-Za-z]{12}", clipboard()) is not None, 3)
-        h.wait_for(copied, "the copy button gives no room id", 30, 0.3)
-        room_id = clipboard()
+        room_id = copied_room_id(h, room)
 
     with h.step("two quiet peers stream frames"):
         for name in ("Bob", "Carol"):
@@ -181,7 +145,7 @@ def scenario(h: harness.Harness):
         with h.step(f"a peer joins and leaves twice a second ({round})"):
             name = f"Dan{round}"
             churner = peer(h, name, server, "connect", f"repeat 100000 0 join {room_id};sleep 250;leave;sleep 250")
-            h.wait_for(lambda: said(h, name, '"roomJoined"'), "the churning peer does not join", 40, 0.3)
+            h.wait_for(lambda: peer_said(h, name, '"roomJoined"'), "the churning peer does not join", 40, 0.3)
             before = h.path(f"peer-{name}.out").read_text(errors="replace").count('"signal":"roomJoined"')
             stretch("joins and leaves")
             joins.append(h.path(f"peer-{name}.out").read_text(errors="replace").count('"signal":"roomJoined"') - before)
@@ -200,7 +164,7 @@ def scenario(h: harness.Harness):
                         peer(h, names[2], server, "connect", f"join {room_id}",
                              "repeat 1000000 10 " + ";".join(["request-model 1"] * 4))]
             for name in names:
-                h.wait_for(lambda: said(h, name, "kit.joined") or said(h, name, '"roomJoined"'),
+                h.wait_for(lambda: peer_said(h, name, "kit.joined") or peer_said(h, name, '"roomJoined"'),
                            f"the flooding peer {name} does not join", 40, 0.3)
             stretch("a flooding room")
             for process in flooders:

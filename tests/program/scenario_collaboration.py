@@ -15,7 +15,6 @@ client leaves that room again."""
 import json
 import os
 import re
-import subprocess
 import time
 import urllib.request
 import uuid
@@ -24,31 +23,11 @@ import zipfile
 import harness
 import layout_check
 import run_program
+from room_steps import (JOIN, ROOM, click, copied_room_id, create_room, open_join_window, peer_said,
+                        set_clipboard, start_room_server, texts)
 
-JOIN = "^(ルームに入る|Enter room)$"
-ROOM = "^(コラボルーム|Room)$"
 LEAVE = "^(退出確認|Confirm)$"
 ERROR = "^(エラー|Error)$"
-
-
-def texts(title: str, name: str):
-    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
-    for window in layout.get("windows", []):
-        if re.search(title, window.get("title") or ""):
-            return [item.get("text") or "" for item in window["items"] if item.get("name") == name]
-    return []
-
-
-def click(h, window: int, name: str, title: str) -> None:
-    h.click(window, *layout_check.item_centre(h, name, title))
-
-
-def start_room_server(h) -> int:
-    return h.spawn_listening("roomd", [h.tool("viza-roomd"), "--port", "0"], "the room server does not listen")
-
-
-def set_clipboard(text: str) -> None:
-    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, text=True, timeout=10)
 
 
 def peer(h, name: str, server: str, *steps: str):
@@ -56,23 +35,10 @@ def peer(h, name: str, server: str, *steps: str):
                                     *steps, "sleep 120000"], output=h.path(f"peer-{name}.out"))
 
 
-def peer_said(h, name: str, text: str) -> bool:
-    out = h.path(f"peer-{name}.out")
-    return out.exists() and text in out.read_text(errors="replace")
-
-
 def join_by_paste(h, room_id: str):
     """Opens the join window, puts ROOM_ID on the clipboard, pastes it into the room id field
     with the field's menu and presses the join button until an error dialog shows; the dialog."""
-    def opened():
-        if h.windows(JOIN):
-            return True
-        h.activate(h.main)
-        click(h, h.main, "collaborationButton", h.MAIN_TITLE)
-        return h.within(lambda: bool(h.windows(JOIN)), 5)
-    h.wait_for(opened, "the collaboration button opens no join window", 40, 0.5)
-    join = h.window(JOIN)
-    h.wait_drawn(join, "the join window")
+    join = open_join_window(h)
     h.activate(join)
 
     def joining():
@@ -169,11 +135,6 @@ def zipped_model(h) -> bytes:
     return archive.read_bytes()
 
 
-def clipboard() -> str:
-    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True, timeout=10)
-    return result.stdout.strip() if result.returncode == 0 else ""
-
-
 def scenario(h: harness.Harness):
     port = start_room_server(h)
     server = f"127.0.0.1:{port}"
@@ -184,35 +145,13 @@ def scenario(h: harness.Harness):
     h.move(h.main, 0, 0)
 
     with h.step("the collaboration button opens the join window"):
-        def opened():
-            if h.windows(JOIN):
-                return True
-            h.activate(h.main)
-            click(h, h.main, "collaborationButton", h.MAIN_TITLE)
-            return h.within(lambda: bool(h.windows(JOIN)), 5)
-        h.wait_for(opened, "the collaboration button opens no join window", 40, 0.5)
-        join = h.window(JOIN)
-        h.wait_drawn(join, "the join window")
+        join = open_join_window(h)
         # The create button in the theme colour, once the window has drawn its content.
         h.wait_for(lambda: h.try_grab(join, "join-window") and h.pixels_of("join-window", "#7f38ff") > 200,
                    "the join window's picture shows no create button", 20, 0.3)
 
     with h.step("a room is created as Alice, sending the demo character"):
-        h.activate(join)
-        click(h, join, "userNameField", JOIN)
-        h.key("ctrl+a")
-        h.type("Alice")
-        h.pause(0.3)
-
-        def created():
-            if h.windows(ROOM):
-                return True
-            if texts(JOIN, "joinButton"):
-                click(h, join, "joinButton", JOIN)
-            return h.within(lambda: bool(h.windows(ROOM)), 15)
-        h.wait_for(created, "no room window after the create button", 60, 0.5)
-        room = h.window(ROOM)
-        h.wait_drawn(room, "the room window")
+        room = create_room(h, join, "Alice")
         h.wait_for(lambda: "Alice" in texts(ROOM, "localNameText"), "the room window shows no row for Alice")
         h.wait_for(lambda: not h.windows(JOIN), "the join window stays after the room opened")
         # The leave button's frame in the theme colour, once the window has drawn its content.
@@ -220,15 +159,7 @@ def scenario(h: harness.Harness):
                    "the room window's picture shows no leave button", 20, 0.3)
 
     with h.step("the copy button puts the room id on the clipboard"):
-        # A room in Japan is shared by its id alone: 12 letters and digits.
-        def copied():
-            if re.fullmatch(r"[0-9A-Za-z]{12}", clipboard()):
-                return True
-            h.activate(room)
-            click(h, room, "copyButton", ROOM)
-            return h.within(lambda: re.fullmatch(r"[0-9A-Za-z]{12}", clipboard()) is not None, 3)
-        h.wait_for(copied, f"the clipboard does not read a room id (it reads {clipboard()!r})", 30, 0.3)
-        room_id = clipboard()
+        room_id = copied_room_id(h, room)
         h.note(f"room {room_id} created and copied")
 
     with h.step("a peer joining by the copied id gets a row and the links of the uploaded parts"):
@@ -329,14 +260,7 @@ def scenario(h: harness.Harness):
     with h.step("the join window opens again, the name kept in the settings"):
         h.wait_for(lambda: h.settings_value("General", "defaultUserName") == "Alice",
                    "settings.ini does not keep the name Alice", 20, 0.3)
-        def again():
-            if h.windows(JOIN):
-                return True
-            h.activate(h.main)
-            click(h, h.main, "collaborationButton", h.MAIN_TITLE)
-            return h.within(lambda: bool(h.windows(JOIN)), 5)
-        h.wait_for(again, "the collaboration button opens no join window after the leave", 40, 0.5)
-        h.close(h.window(JOIN))
+        h.close(open_join_window(h, what="the collaboration button opens no join window after the leave"))
         h.wait_for(lambda: not h.windows(JOIN), "the join window does not close", 20, 0.3)
 
     with h.step("an id no room has, pasted with the field's menu, ends in C103"):

@@ -13,7 +13,9 @@ import urllib.request
 
 import harness
 import layout_check
-from scenario_collaboration import ERROR, JOIN, ROOM, clipboard, set_clipboard, start_room_server
+import room_steps
+from room_steps import JOIN, ROOM, click, copied_room_id, set_clipboard, start_room_server
+from scenario_collaboration import ERROR
 
 SIZE = (940, 620)  # both main windows side by side on the screen, neither covering the other
 B_AT = (970, 0)
@@ -47,10 +49,6 @@ def texts_of(h, title: str):
     return []
 
 
-def click(h, window: int, name: str, title: str) -> None:
-    h.click(window, *layout_check.item_centre(h, name, title))
-
-
 def stub(h, query: str) -> None:
     with urllib.request.urlopen(f"http://127.0.0.1:{h.port}/_stub/set?{query}", timeout=10) as answer:
         answer.read()
@@ -80,16 +78,8 @@ def shared_scene(h) -> None:
 
 
 def open_join_window(h) -> int:
-    def opened():
-        if own(h, JOIN):
-            return True
-        h.activate(h.main)
-        click(h, h.main, "collaborationButton", h.MAIN_TITLE)
-        return h.within(lambda: bool(own(h, JOIN)), 5)
-    h.wait_for(opened, "the collaboration button opens no join window", 40, 0.5)
-    join = own(h, JOIN)[0]
-    h.wait_drawn(join, "the join window")
-    return join
+    """The current program's join window, opened with its collaboration button."""
+    return room_steps.open_join_window(h, windows=lambda title: own(h, title))
 
 
 def enter_room(h, join: int, name: str, room_id: str = None) -> int:
@@ -194,16 +184,7 @@ def scenario(h: harness.Harness):
         join = open_join_window(h)
         a_room = enter_room(h, join, "Alice")
         h.move(a_room, 0, 660)
-
-        def copied():
-            if re.fullmatch(r"[0-9A-Za-z]{12}", clipboard()):
-                return True
-            h.activate(a_room)
-            click(h, a_room, "copyButton", ROOM)
-            return h.within(lambda: re.fullmatch(r"[0-9A-Za-z]{12}", clipboard()) is not None, 3)
-        set_clipboard("")
-        h.wait_for(copied, f"the clipboard does not read a room id (it reads {clipboard()!r})", 30, 0.3)
-        room_id = clipboard()
+        room_id = copied_room_id(h, a_room)
         h.note(f"room {room_id} created by A")
 
     with h.step("B joins by the pasted id, sharing its model, and A's room window shows B's row"):
