@@ -18,6 +18,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "program"))
 import harness  # noqa: E402
 import scene_switches  # noqa: E402
+from resident import settled_rss  # noqa: E402
 
 PAIRS = int(os.environ.get("VIZA_SOAK_PAIRS", "24"))
 MARGIN_MB = float(os.environ.get("VIZA_SOAK_MARGIN_MB", "64"))
@@ -27,14 +28,14 @@ def scenario(h: harness.Harness):
     switches = scene_switches.prepare(h)
     h.start_signed_in()
     pid = h.program.pid
-    start = scene_switches.settled_rss(h, pid)
+    start = settled_rss(h, pid, 4.0)
     print(f"RSS at the start: {start:.0f} MB", flush=True)
     figures = []
     for pair in range(1, PAIRS + 1):
         with h.step(f"pair {pair}"):
             began = time.monotonic()
             switches.pair(pair)
-            figures.append(scene_switches.settled_rss(h, pid))
+            figures.append(settled_rss(h, pid, 4.0))
             print(f"pair {pair:2}: RSS {figures[-1]:7.0f} MB  ({figures[-1] - start:+6.0f} MB against the start;"
                   f" {time.monotonic() - began:.0f} s)", flush=True)
     growth = scene_switches.settled_level(figures[-3:]) - start

@@ -20,30 +20,13 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 import harness  # noqa: E402
 from goals import goal  # noqa: E402
 import layout_check  # noqa: E402
+from resident import settled_rss  # noqa: E402
 from window_steps import close_notices, closed, click_main_item, opened, settings_entry  # noqa: E402
 
 ROUNDS = int(os.environ.get("VIZA_SOAK_ROUNDS", "10"))
 MARGIN_MB = float(os.environ.get("VIZA_SOAK_MARGIN_MB", "64"))
 # VIZA_SOAK_DETAIL=1: what each window keeps after its close, in the first two rounds.
 DETAIL = os.environ.get("VIZA_SOAK_DETAIL") == "1"
-
-
-def rss_mb(pid: int) -> float:
-    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith("VmRSS:"):
-            return int(line.split()[1]) / 1024
-    return 0.0
-
-
-def settled_rss(h, pid: int, seconds: float = 6.0) -> float:
-    """The lowest RSS over a few seconds: what the program holds once the closed windows' deferred
-    deletions and the script engine's collection have run, not a frame's passing peak."""
-    lowest = rss_mb(pid)
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        h.pause(0.5)
-        lowest = min(lowest, rss_mb(pid))
-    return lowest
 
 
 def scenario(h: harness.Harness):
@@ -79,7 +62,7 @@ def scenario(h: harness.Harness):
         ("plug-in window", "(プラグインマネージャー|Plug-in Manager)", settings_entry(h, "pluginMenuItem")),
         ("script window", "(スクリプトマネージャー|Script Manager)", settings_entry(h, "scriptMenuItem")),
     ]
-    start = settled_rss(h, pid)
+    start = settled_rss(h, pid, 6.0)
     print(f"RSS at the start: {start:.0f} MB", flush=True)
     figures = []
     for round in range(1, ROUNDS + 1):
@@ -94,7 +77,7 @@ def scenario(h: harness.Harness):
                 if before is not None:
                     print(f"    the {what}: {settled_rss(h, pid, 2.0) - before:+5.0f} MB kept after its close", flush=True)
             h.expect(h.running(), f"the program ended during round {round}")
-            figures.append(settled_rss(h, pid))
+            figures.append(settled_rss(h, pid, 6.0))
             first = figures[0]
             print(f"round {round:2}: RSS {figures[-1]:7.0f} MB  ({figures[-1] - first:+6.0f} MB against round 1,"
                   f" {figures[-1] - start:+6.0f} MB against the start; {time.monotonic() - began:.0f} s)", flush=True)

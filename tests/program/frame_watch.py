@@ -14,6 +14,7 @@ import threading
 import time
 
 import layout_check
+from resident import resident_mb
 
 # The longest a main window may go without a frame on a loaded two-core machine, running the
 # scenarios side by side on the software renderer, without anything being wrong with it.
@@ -36,13 +37,9 @@ class FrameWatch:
     def resident(self) -> int:
         """The program's resident bytes now (0 once it has ended)."""
         try:
-            with open(f"/proc/{self.pid}/status") as status:
-                for line in status:
-                    if line.startswith("VmRSS:"):
-                        return int(line.split()[1]) * 1024
+            return int(resident_mb(self.pid) * 1024 * 1024)
         except OSError:
-            pass
-        return 0
+            return 0
 
     def start(self) -> "FrameWatch":
         self.thread.start()

@@ -9,6 +9,7 @@ import time
 
 import harness
 import layout_check
+from resident import resident_mb
 
 WINDOW = "(エフェクト設定|Effect settings)"
 NOTICE = "(モデル改変時の注意事項！|Notes on editing models!)"
@@ -42,15 +43,6 @@ HOSTILE_OVERALL = json.dumps({"major": 2, "minor": 1, "type": "orvena VIZA Effec
 # What the program may stay above where it was once the preset is replaced: what the first
 # showing of 64 systems and their panels makes and keeps.
 MEMORY_MARGIN_MB = 200
-
-
-def resident_mb(h) -> float:
-    """The program's resident memory in MB."""
-    with open(f"/proc/{h.program.pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
 
 
 def effect_scene(h, effect: str) -> None:
@@ -115,7 +107,7 @@ def scenario(h: harness.Harness):
 
     with h.step("a preset far over the particle budget loads lowered, the stage goes on drawing and gives its memory back"):
         # What the program holds with the smoke before it, and again once the smoke replaces it.
-        before = resident_mb(h)
+        before = resident_mb(h.program.pid)
         effect_scene(h, HOSTILE_OVERALL)
         apply_scene(h)
         applied = time.monotonic()
@@ -131,12 +123,12 @@ def scenario(h: harness.Harness):
                 return h.differing(sky(h, "hostile-a"), sky(h, "hostile-b"), fuzz=10) > 50
             h.expect(h.within(next_frame, 30, 0.2), "the stage stopped drawing under the lowered preset")
             shots += 1
-        playing = resident_mb(h)
+        playing = resident_mb(h.program.pid)
 
         effect_scene(h, SMOKE_OVERALL)
         apply_scene(h)
-        given_back = h.within(lambda: resident_mb(h) <= before + MEMORY_MARGIN_MB, 60, 0.5)
-        figures = f"resident {resident_mb(h):.0f} MB once replaced, {before:.0f} MB before, {playing:.0f} MB with the preset"
+        given_back = h.within(lambda: resident_mb(h.program.pid) <= before + MEMORY_MARGIN_MB, 60, 0.5)
+        figures = f"resident {resident_mb(h.program.pid):.0f} MB once replaced, {before:.0f} MB before, {playing:.0f} MB with the preset"
         h.note(figures)
         h.expect(given_back, figures)
 

@@ -1,28 +1,8 @@
-"""Scene switches as a person makes them with the scenes' shortcuts, and the program's resident
-memory around them: the scene switches scenario and the scene soak benchmark switch with these."""
-import time
-from pathlib import Path
+"""Scene switches as a person makes them with the scenes' shortcuts: the scene switches scenario
+and the scene soak benchmark switch with these."""
 
 # Each scene has a model of its own, so a switch unloads one model file and loads the other.
 SCENES = (("Left", "F5", "characters/Demo", -0.6), ("Right", "F6", "characters/Other", 0.6))
-
-
-def rss_mb(pid: int) -> float:
-    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith("VmRSS:"):
-            return int(line.split()[1]) / 1024
-    return 0.0
-
-
-def settled_rss(h, pid: int, seconds: float = 4.0) -> float:
-    """The lowest RSS over a few seconds: what the program holds once the switched-away scene's
-    deferred deletions and the script engine's collection have run, not a frame's passing peak."""
-    lowest = rss_mb(pid)
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        h.pause(0.5)
-        lowest = min(lowest, rss_mb(pid))
-    return lowest
 
 
 def settled_level(figures) -> float:
