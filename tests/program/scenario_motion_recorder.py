@@ -53,6 +53,17 @@ def texts_below(h, name: str):
     return []
 
 
+def save_as(h, recorder: int, name: str) -> None:
+    """Presses the recorder's save button and enters NAME in the file dialog it opens."""
+    h.click(recorder, *centre(h, "saveButton"))
+    dialog = h.window("(Export Motion Data)", what="the save button opens no file dialog")
+    h.activate(dialog)
+    h.pause(1.0)
+    h.key("ctrl+a")
+    h.type(name)
+    h.key("Return")
+
+
 def scenario(h: harness.Harness):
     h.demo_character()
     h.without_tips()
@@ -97,13 +108,7 @@ def scenario(h: harness.Harness):
         target = h.home / "takes"
         target.mkdir(parents=True, exist_ok=True)
         before = len(h.opened())
-        h.click(recorder, *centre(h, "saveButton"))
-        dialog = h.window("(Export Motion Data)", what="the save button opens no file dialog")
-        h.activate(dialog)
-        h.pause(1.0)
-        h.key("ctrl+a")
-        h.type(str(target / "take.motion3.json"))
-        h.key("Return")
+        save_as(h, recorder, str(target / "take.motion3.json"))
         saved = target / "take.motion3.json"
         h.wait_for(saved.exists, "no motion file was written")
         motion = json.loads(saved.read_text(encoding="utf-8"))
@@ -114,13 +119,7 @@ def scenario(h: harness.Harness):
 
     with h.step("a take saved as take1 where the dialog starts is take1.motion3.json in the model's motions folder"):
         before = len(h.opened())
-        h.click(recorder, *centre(h, "saveButton"))
-        dialog = h.window("(Export Motion Data)", what="the save button opens no file dialog")
-        h.activate(dialog)
-        h.pause(1.0)
-        h.key("ctrl+a")
-        h.type("take1")
-        h.key("Return")
+        save_as(h, recorder, "take1")
         h.wait_for(lambda: len(h.opened()) > before, "saving take1 opened no folder")
         folder = Path(urllib.parse.unquote(urllib.parse.urlparse(h.opened()[-1]).path))
         h.note(f"the take was saved into {folder}")
