@@ -172,26 +172,14 @@ class _X:
             self.x.XCloseDisplay(display)
         return bool(display)
 
-    def has_window_manager(self) -> bool:
+    def _root_longs(self, name: bytes, most: int):
+        """The first MOST entries of the root window's property NAME of format 32 (window lists
+        and such); none where it is not set."""
         with self.display() as d:
-            atom = self.x.XInternAtom(d, b"_NET_SUPPORTING_WM_CHECK", 0)
+            atom = self.x.XInternAtom(d, name, 0)
             kind, size = ctypes.c_ulong(), ctypes.c_int()
             count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
-            status = self.x.XGetWindowProperty(d, self.x.XDefaultRootWindow(d), atom, 0, 1, 0, 0,
-                                               ctypes.byref(kind), ctypes.byref(size), ctypes.byref(count),
-                                               ctypes.byref(after), ctypes.byref(data))
-            if data:
-                self.x.XFree(data)
-            return status == 0 and count.value > 0
-
-    def stacking(self):
-        """The managed windows from the bottom of the stack to its top, as the window manager
-        tells them (_NET_CLIENT_LIST_STACKING)."""
-        with self.display() as d:
-            atom = self.x.XInternAtom(d, b"_NET_CLIENT_LIST_STACKING", 0)
-            kind, size = ctypes.c_ulong(), ctypes.c_int()
-            count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
-            status = self.x.XGetWindowProperty(d, self.x.XDefaultRootWindow(d), atom, 0, 4096, 0, 0,
+            status = self.x.XGetWindowProperty(d, self.x.XDefaultRootWindow(d), atom, 0, most, 0, 0,
                                                ctypes.byref(kind), ctypes.byref(size), ctypes.byref(count),
                                                ctypes.byref(after), ctypes.byref(data))
             try:
@@ -202,6 +190,14 @@ class _X:
             finally:
                 if data:
                     self.x.XFree(data)
+
+    def has_window_manager(self) -> bool:
+        return bool(self._root_longs(b"_NET_SUPPORTING_WM_CHECK", 1))
+
+    def stacking(self):
+        """The managed windows from the bottom of the stack to its top, as the window manager
+        tells them (_NET_CLIENT_LIST_STACKING)."""
+        return self._root_longs(b"_NET_CLIENT_LIST_STACKING", 4096)
 
     def transient_for(self, window: int):
         """The window that WINDOW belongs to (WM_TRANSIENT_FOR), which the window manager keeps
