@@ -139,6 +139,15 @@ def check_layout(path, timeout=20.0):
     return problems
 
 
+def texts(title: str, name: str):
+    """The texts of the items named NAME in the window titled TITLE as it shows now."""
+    layout = read_layout(os.environ["VIZA_TEST_HOOKS"])
+    for window in layout.get("windows", []):
+        if re.search(title, window.get("title") or ""):
+            return [item.get("text") or "" for item in window["items"] if item.get("name") == name]
+    return []
+
+
 def inside(items, index: int, ancestor: str) -> bool:
     """Whether item INDEX of a window's items lies inside an item named ANCESTOR."""
     parent = items[index]["parent"]

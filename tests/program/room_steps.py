@@ -1,25 +1,17 @@
 """Steps into a room as a person takes them: the collaboration button's join window, a room
 created in it, the room id copied from the room window. The collaboration and live rooms
 scenarios and the room fairness benchmark go into their rooms with them."""
-import os
 import re
 import subprocess
 
 import harness
 import layout_check
+from layout_check import texts
 
 JOIN = "^(ルームに入る|Enter room)$"
 ROOM = "^(コラボルーム|Room)$"
 # A room in Japan is shared by its id alone: 12 letters and digits.
 ROOM_ID = re.compile(r"[0-9A-Za-z]{12}")
-
-
-def texts(title: str, name: str):
-    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
-    for window in layout.get("windows", []):
-        if re.search(title, window.get("title") or ""):
-            return [item.get("text") or "" for item in window["items"] if item.get("name") == name]
-    return []
 
 
 def click(h, window: int, name: str, title: str) -> None:

@@ -23,6 +23,7 @@ import urllib.request
 import frame_watch
 import harness
 import layout_check
+from layout_check import texts
 
 CHAT = "(AI アシスタント|AI Assistant)"
 SETTINGS = "^(AI 設定|AI Settings)$"
@@ -47,15 +48,6 @@ SHOWN_CUT = "(長すぎるため途中までを表示しています|Too long: o
 # What the program may grow by while the runaway answer comes: its text up to the client's limit
 # of 16 MiB (twice, as UTF-16), what waits to be parsed, and the view's share.
 GROWTH = 256 << 20
-
-
-def texts(title: str, name: str):
-    """The texts of the items named NAME in the window TITLE."""
-    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
-    for window in layout.get("windows", []):
-        if re.search(title, window.get("title") or ""):
-            return [item.get("text") or "" for item in window["items"] if item.get("name") == name]
-    return []
 
 
 def checked(title: str, name: str) -> bool:

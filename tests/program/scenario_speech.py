@@ -12,6 +12,7 @@ import wave
 
 import harness
 import layout_check
+from layout_check import texts
 
 CHAT = "(AI アシスタント|AI Assistant)"
 ANSWER = "Heard you loud and clear"
@@ -46,15 +47,6 @@ def text_centre(h, text: str, title: str):
 
     h.wait_for(shown, f"no {text!r} shows in the window {title}")
     return found
-
-
-def texts(title: str, name: str):
-    """The texts of the items named NAME in the window TITLE."""
-    layout = layout_check.read_layout(os.environ["VIZA_TEST_HOOKS"])
-    for window in layout.get("windows", []):
-        if re.search(title, window.get("title") or ""):
-            return [item.get("text") or "" for item in window["items"] if item.get("name") == name]
-    return []
 
 
 def listening_shown(title: str) -> bool:
