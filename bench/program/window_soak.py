@@ -47,7 +47,7 @@ def scenario(h: harness.Harness):
         ("effect window", "(エフェクト設定|Effect settings)", click_main_item(h, "effectButton")),
         ("motion recorder", "(アニメーションデータ作成|Create animation data)",
          settings_entry(h, "motionRecorderMenuItem")),
-        ("expressions and motions", r"^(表情・モーション 【.*】|Expressions & Motions \[.*\])$",
+        ("expressions and motions", r"^(表情・モーション 【.*】|Expressions & Motions \{.*\})$",
          click_main_item(h, "motionListButton")),
         ("parameter settings", "^(パラメータ設定|Parameter settings) .*", click_main_item(h, "parameterButton")),
         ("model list", "(モデル一覧|Model list)", click_main_item(h, "modelListButton")),

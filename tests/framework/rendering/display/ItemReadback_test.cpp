@@ -4,6 +4,7 @@
 // completion stops the run.
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QQmlComponent>
@@ -259,9 +260,12 @@ TEST_F(ItemReadbackOfAScene, AFrameOnItsWayWhenThePictureIsAskedForIsNotThePictu
     ASSERT_EQ(QColor(marked.pixel(10, 10)), QColor(0, 255, 0));
 
     // The next frame's rendering waits, its sync done with the mark in the tree, while the GUI
-    // thread takes the mark away and asks for a picture.
+    // thread takes the mark away and asks for a picture. The render thread must not wait for the
+    // GUI thread without bound: a GUI thread that meanwhile began the next frame's sync waits
+    // for the render thread in turn. Such a try is let go, its work left undone, and made again.
     QSignalSpy frames(stage.readback.get(), &ItemReadback::frameReady);
-    std::atomic<int> state{0}; // 0 waiting for a frame, 1 asked in one, 2 no render thread
+    // 0 waiting for a frame, 1 a frame waits, 2 asked in it, 3 let go, 4 no render thread
+    std::atomic<int> state{0};
     QObject hook;
     QObject::connect(
         stage.window.get(), &QQuickWindow::beforeRendering, &hook,
@@ -270,23 +274,36 @@ TEST_F(ItemReadbackOfAScene, AFrameOnItsWayWhenThePictureIsAskedForIsNotThePictu
             if (!state.compare_exchange_strong(expected, 1))
                 return;
             if (QThread::currentThread() == qApp->thread()) {
-                state = 2;
+                state = 4;
                 return;
             }
             QMetaObject::invokeMethod(
                 qApp,
                 [&] {
+                    int waiting = 1;
+                    if (!state.compare_exchange_strong(waiting, 2))
+                        return;
                     mark.reset();
                     stage.readback->requestFrame();
                 },
-                Qt::BlockingQueuedConnection);
+                Qt::QueuedConnection);
+            QElapsedTimer waited;
+            waited.start();
+            while (state == 1 && waited.elapsed() < 2000)
+                QThread::msleep(1);
+            int waiting = 1;
+            state.compare_exchange_strong(waiting, 3);
         },
         Qt::DirectConnection);
-    stage.sceneItem->update();
-    stage.window->update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state != 0; }, 10000)) << "no frame was rendered";
-    if (state == 2)
+    for (int attempt = 0; attempt < 20 && (state == 0 || state == 3); ++attempt) {
+        state = 0;
+        stage.sceneItem->update();
+        stage.window->update();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state != 0 && state != 1; }, 10000)) << "no frame was rendered";
+    }
+    if (state == 4)
         GTEST_SKIP() << "the window renders on the GUI thread: no frame is on its way at a request";
+    ASSERT_EQ(state, 2) << "the GUI thread was never free while a frame waited";
     ASSERT_TRUE(frames.wait(10000)) << "the picture never came back";
     const QImage plain = frames.takeFirst().at(0).value<QImage>();
     EXPECT_NE(QColor(plain.pixel(10, 10)), QColor(0, 255, 0)) << "the mark taken away is in the picture";
