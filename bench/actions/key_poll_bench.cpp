@@ -151,12 +151,3 @@ BENCHMARK(BM_IdleSecondPolledOnTheClock)->Iterations(5)->Unit(benchmark::kMillis
 BENCHMARK(BM_IdleSecondPolledOnAnnouncements)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

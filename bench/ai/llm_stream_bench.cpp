@@ -72,12 +72,3 @@ void BM_RunawayStream(benchmark::State& state)
 BENCHMARK(BM_RunawayStream)->Arg(2000)->Arg(40)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -108,12 +108,3 @@ void BM_SentenceThroughTheSynthesizer(benchmark::State& state)
 BENCHMARK(BM_SentenceThroughTheSynthesizer)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -170,12 +170,3 @@ void BM_LipSyncManagerBlock(benchmark::State& state)
 BENCHMARK(BM_LipSyncManagerBlock);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

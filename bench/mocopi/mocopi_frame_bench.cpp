@@ -106,12 +106,3 @@ void BM_GlobalMatrixWalksAlone(benchmark::State& state)
 BENCHMARK(BM_GlobalMatrixWalksAlone);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -60,12 +60,3 @@ void BM_DisplayValues(benchmark::State& state)
 BENCHMARK(BM_DisplayValues);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -156,12 +156,3 @@ void BM_SttGateSecond(benchmark::State& state)
 BENCHMARK(BM_SttGateSecond)->Arg(0)->Arg(1)->Arg(2)->Repetitions(5);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
