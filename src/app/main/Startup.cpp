@@ -375,12 +375,17 @@ int runMainBody(CustomApplication& app, const StartState& start)
 
     const QUrl mainWindow(mainWindowUrl);
     bool firstWindow = true;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&core](QObject* object, const QUrl& url) {
+    // The one main window whose frames tell how old the stage on the screen is: the swaps of
+    // two windows taken together would measure neither.
+    QPointer<QQuickWindow> delayWindow;
+    const auto windowCreated = [&core, &delayWindow](QObject* object, const QUrl& url) {
         if (!object || url.toString() != mainWindowUrl)
             return;
         auto* window = qobject_cast<QQuickWindow*>(object);
         reportFramesIfAsked(window, [window] { return sceneDrewModel(window->contentItem()); });
-        if (DisplayDelay* delay = window ? core.displayDelay() : nullptr) {
+        DisplayDelay* delay = window && !delayWindow ? core.displayDelay() : nullptr;
+        if (delay) {
+            delayWindow = window;
             // How long the stage's frames take to the screen: both signals come on the render
             // thread, the first with the GUI thread waiting. The core outlives the engine and
             // its windows.
@@ -395,7 +400,8 @@ int runMainBody(CustomApplication& app, const StartState& start)
         const QString name = object->objectName();
         QObject::connect(object, &QObject::destroyed, object,
                          [name] { qCDebug(lcMain).noquote() << QStringLiteral("%1(MainWindow.qml) deleted.").arg(name); });
-    });
+    };
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, windowCreated);
 
     ScriptDelegate scriptDelegate(&core, &gui);
     Framework::ScriptDelegateInterface::setInstance(&scriptDelegate);
